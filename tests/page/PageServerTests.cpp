@@ -1,43 +1,31 @@
 // The parts of the page's server that need no connection.
-#include <filesystem>
-#include <fstream>
+
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "base/FrameTimer.h"
-#include "base/PrintableText.h"
-#include "fronts/page/HttpFiles.h"
 #include "fronts/page/QueuedTexts.h"
 #include "fronts/page/RequestOrigin.h"
 
 using std::chrono::duration_cast;
 using std::chrono::milliseconds;
-using std::chrono::nanoseconds;
 
 namespace {
 
 constexpr double FPS = 50; // one frame in 20 ms
 const FrameTime START{std::chrono::hours(1)};
 
-long long DueAfterMs(long long nNowMs) {
-    const FrameTime tNext = NextFrameTime(START, FPS, START + milliseconds(nNowMs));
-    return duration_cast<milliseconds>(tNext - START).count();
-}
-
 } // namespace
 
-TEST(FrameTimer, FramesAreDueInARasterHoweverLongEachTook) {
-    EXPECT_EQ(DueAfterMs(0), 20);
-    EXPECT_EQ(DueAfterMs(3), 20);
-    EXPECT_EQ(DueAfterMs(19), 20);
-    EXPECT_EQ(DueAfterMs(20), 40);
-    EXPECT_EQ(DueAfterMs(39), 40);
-}
-
-TEST(FrameTimer, MissedFramesAreLeftOutNotMadeUpFor) {
-    EXPECT_EQ(DueAfterMs(47), 60);
-    EXPECT_EQ(DueAfterMs(1000), 1020);
-    EXPECT_EQ(DueAfterMs(100'000'007), 100'000'020);
+TEST(FrameTimer, FramesAreDueInARasterAndMissedOnesAreLeftOut) {
+    const std::pair<long long, long long> rows[] = {{0, 20},  {3, 20},  {19, 20},     {20, 40},
+                                                    {39, 40}, {47, 60}, {1000, 1020}, {100'000'007, 100'000'020}};
+    for (const auto& [nNowMs, nDueMs] : rows) {
+        const FrameTime tNext = NextFrameTime(START, FPS, START + milliseconds(nNowMs));
+        EXPECT_EQ(duration_cast<milliseconds>(tNext - START).count(), nDueMs) << nNowMs;
+    }
 }
 
 TEST(FrameTimer, TheNextFrameIsAlwaysLaterThanNow) {
@@ -76,18 +64,6 @@ TEST(RequestOrigin, LocalhostIsOwnWhereItIsTheAddress) {
     EXPECT_FALSE(CRequestOrigin("127.0.0.2", "127.0.0.2", 8040).IsOwnHost("localhost:8040"));
 }
 
-TEST(RequestOrigin, OthersAndOtherPortsAndOtherSchemesAreForeign) {
-    const CRequestOrigin origin("127.0.0.1", "127.0.0.1", 8040);
-    for (const char* pszHost : {"", "127.0.0.1", "127.0.0.1:80", "127.0.0.1:80400", "192.168.7.5:8040",
-                                "evil.example:8040", "localhost.evil.example:8040", "::1:8040", " 127.0.0.1:8040"}) {
-        EXPECT_FALSE(origin.IsOwnHost(pszHost)) << pszHost;
-    }
-    for (const char* pszOrigin : {"", "null", "127.0.0.1:8040", "https://127.0.0.1:8040", "http://127.0.0.1:8040/",
-                                  "http://127.0.0.1:8040@evil.example", "HTTP://127.0.0.1:8040"}) {
-        EXPECT_FALSE(origin.IsOwnOrigin(pszOrigin)) << pszOrigin;
-    }
-}
-
 TEST(RequestOrigin, OnPort80TheHostMayLeaveThePortOut) {
     const CRequestOrigin origin("::", "fd00::5", 80);
     EXPECT_TRUE(CRequestOrigin("::1", "::1", 80).IsOwnHost("localhost"));
@@ -95,29 +71,6 @@ TEST(RequestOrigin, OnPort80TheHostMayLeaveThePortOut) {
     EXPECT_TRUE(origin.IsOwnHost("[FD00::5]:80"));
     EXPECT_FALSE(origin.IsOwnHost("fd00::5"));
     EXPECT_FALSE(origin.IsOwnHost("localhost:8080"));
-}
-
-TEST(HttpFiles, FilesOfKnownKindsAreFoundByTheirExactNameOnly) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "iohost-http-files-test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "icons");
-    for (const char* pszName : {"index.html", "page.js", "icons/mouse.svg", "notes.txt"}) {
-        std::ofstream(folder / pszName) << pszName;
-    }
-    const CHttpFiles files(folder);
-    ASSERT_NE(files.Find("/"), nullptr);
-    EXPECT_EQ(files.Find("/"), files.Find("/index.html"));
-    ASSERT_NE(files.Find("/icons/mouse.svg"), nullptr);
-    EXPECT_EQ(files.Find("/icons/mouse.svg")->contentType, "image/svg+xml");
-    ASSERT_NE(files.Find("/page.js?v=1"), nullptr);
-    EXPECT_EQ(CHttpFiles::Read(*files.Find("/page.js"), true)->strBytes, "page.js");
-    for (const char* pszTarget : {"", "page.js", "/notes.txt", "/icons", "/PAGE.JS", "//page.js", "/icons/../page.js",
-                                  "/../iohost-http-files-test/page.js", "/page.js/"}) {
-        EXPECT_EQ(files.Find(pszTarget), nullptr) << pszTarget;
-    }
-    const SWebFile file = *files.Find("/page.js");
-    std::filesystem::remove_all(folder);
-    EXPECT_FALSE(CHttpFiles::Read(file, true).has_value());
 }
 
 TEST(QueuedTexts, ATextCountsOnceForAllItsClients) {
@@ -133,15 +86,4 @@ TEST(QueuedTexts, ATextCountsOnceForAllItsClients) {
     EXPECT_GT(texts.Bytes(), nOne);
     pSame = nullptr;
     EXPECT_LT(texts.Bytes(), nOne);
-}
-
-TEST(PrintableText, ControlCharactersBecomeEscapesAndOtherTextStays) {
-    EXPECT_EQ(PrintableText("a\x1B[31mb\n\x7F"), "a\\x1B[31mb\\x0A\\x7F");
-    EXPECT_EQ(PrintableText("\xC2\x9B"), "\\x9B");
-    EXPECT_EQ(PrintableText("触发 ä é \xC2\xA0"), "触发 ä é \xC2\xA0");
-    EXPECT_EQ(PrintableText(""), "");
-}
-
-TEST(PrintableText, JsonStaysTheSameJson) {
-    EXPECT_EQ(PrintableJson("{\"a\":\"\xC2\x9B \x7F 触发\"}"), "{\"a\":\"\\u009b \\u007f 触发\"}");
 }

@@ -94,6 +94,8 @@ test("nothing outside the page's folder can be named", async () => {
     "/./index.html",
     "/icons",
     "/icons/",
+    "/INDEX.HTML",
+    "//index.html",
     "/index.html/",
     "/index.html%00.js",
     "index.html",
@@ -106,7 +108,9 @@ test("nothing outside the page's folder can be named", async () => {
 });
 
 test("a request that names another host is refused, whatever it asks for", async () => {
-  for (const foreign of ["evil.example", `evil.example:${port}`, "127.0.0.1", "127.0.0.1:1", `127.0.0.1.evil.example:${port}`]) {
+  const others = ["evil.example", `evil.example:${port}`, "127.0.0.1", "127.0.0.1:1", `127.0.0.1:${port}0`, `192.168.7.5:${port}`,
+    `127.0.0.1.evil.example:${port}`, `localhost.evil.example:${port}`, `::1:${port}`];
+  for (const foreign of others) {
     for (const path of ["/", "/page.js", "/nothing"]) {
       assert.equal((await get(path, { headers: { host: foreign } })).status, 403, foreign);
     }
@@ -132,6 +136,10 @@ test("a foreign page's requests and WebSockets are refused", async () => {
     `http://[::1]:${port}`, // where another program may listen
     "http://127.0.0.1",
     `http://127.0.0.1:${port}.evil.example`,
+    `http://127.0.0.1:${port}/`,
+    `http://127.0.0.1:${port}@evil.example`,
+    `HTTP://127.0.0.1:${port}`,
+    `127.0.0.1:${port}`,
     "null",
     "file://",
     "",
@@ -288,6 +296,13 @@ test("an address that is none, and a folder without a page, are told together wi
     assert.equal(code, 1);
     assert.match(stderr, /--web/);
   }
+  // Of a page's folder, files of other kinds aren't served.
+  writeFileSync(join(folder, "index.html"), "a page");
+  writeFileSync(join(folder, "notes.txt"), "nobody's");
+  const own = await startHost({ options: ["--web", folder] });
+  assert.equal((await ask(own.address, "/")).body, "a page");
+  assert.equal((await ask(own.address, "/notes.txt")).status, 404);
+  assert.equal(await own.end(), 0);
   rmSync(folder, { recursive: true });
 });
 
